@@ -29,6 +29,8 @@ cria() {
     echo "PORTA=2121"
     echo "FTPSENHA=demo"
     echo "FTPTEMPOTOTAL=20"
+    # The version document is served by the same demo server (scripts/ftp-demo.sh writes it).
+    echo "SITEATUALIZACAO=ftp://cune05:demo@127.0.0.1:2121/atualizacao"
     for l in "$@"; do echo "$l"; done
   } | sed 's/$/\r/' > "$pasta/vornex.conf"
   rm -f "$pasta/vornex.fdb"
@@ -59,6 +61,11 @@ echo "  entidade   provider 1, Clínica Saúde Integral (attendance of the autho
 echo "Log in with user demo, password demo123 (admin / admin123 may also keep the care units)."
 echo
 echo "The whole cycle, with the demo FTP server running (scripts/ftp-demo.sh):"
+echo "  0. consorcio: Administrativo › Envio de Base para Municípios/Entidades publishes the registries"
+echo "     (or: vornex --pasta $DEMO/consorcio --enviar-base); municipio and entidade receive them when they"
+echo "     start on a weekday, from Municípios › Recepção de Base Cadastral / Entidades › Recepção de Base, or"
+echo "     with vornex --pasta $DEMO/municipio --receber-base. A price changed in Cadastro de Procedimentos"
+echo "     reaches them this way."
 echo "  1. municipio: Municípios › Autorização de Procedimentos, patient 1 at entity 1, professional 1;"
 echo "     F10 finalizes, prints and sends the authorization (or: vornex --pasta $DEMO/municipio --transmitir)."
 echo "  2. entidade:  Entidades › Realização de Procedimentos, type the printed key, Cód.Prof. 1, Confirma."

@@ -25,9 +25,21 @@ if [ ${#FALTAM[@]} -gt 0 ]; then
   ./scripts/cria-demo.sh "$DEMO" "${FALTAM[@]}"
 fi
 
+# Installations created before the update site was part of the demo get it.
+for q in consorcio municipio entidade; do
+  grep -q '^SITEATUALIZACAO=' "$DEMO/$q/vornex.conf" ||
+    printf 'SITEATUALIZACAO=ftp://cune05:demo@127.0.0.1:2121/atualizacao\r\n' >>"$DEMO/$q/vornex.conf"
+done
+
 # Authorizations finalized at the municipality are uploaded to this server.
 ./scripts/ftp-demo.sh "$DEMO" || true
+# The registry base the municipality and the provider receive at start-up.
+if [ ! -f "$DEMO/ftp/cune/BaseCUNE.xml" ]; then
+  ./build/vornex --pasta "$DEMO/consorcio" --enviar-base >/dev/null || echo "the registry base was not published" >&2
+fi
 
+echo "Registry base: scripts/run.sh consorcio (Administrativo › Envio de Base para Municípios/Entidades) ->"
+echo "municipio and entidade receive it at start-up (or: build/vornex --pasta demo/municipio --receber-base)."
 echo "Whole cycle: scripts/run.sh municipio (authorize, F10 sends) -> scripts/run.sh entidade (type the key,"
 echo "Confirma) -> scripts/run.sh consorcio (Administrativo › Recepção de Base de Município/Entidades)."
 
